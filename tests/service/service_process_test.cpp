@@ -1,121 +1,39 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_service.h"
+#include "service/service_database.h"
 #include "net/form_body.h"
 #include "net/http_post_form.h"
 #include "net/service_reply.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_registry.h"
 #include "support/mounted_folder.h"
 #include "support/temp_dir.h"
+#include "support/test_credentials.h"
 
 namespace tarvo::service::test {
 namespace {
-
-// tarvo-service as a child process, its standard output read through a pipe.
-class ChildService {
- public:
-  explicit ChildService(std::vector<std::string> arguments) {
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tarvo-service";
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(pipeFds[1], STDOUT_FILENO);
-      dup2(pipeFds[1], STDERR_FILENO);
-      close(pipeFds[0]);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-      }
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    output_ = pipeFds[0];
-  }
-
-  ~ChildService() {
-    if (pid_ > 0 && exitStatus_ < 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-    if (output_ >= 0) {
-      close(output_);
-    }
-  }
-
-  // Reads output until it contains `text` (true) or 20 s pass or the child ends.
-  bool WaitForOutput(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (text_.find(text) == std::string::npos) {
-      pollfd waiting{output_, POLLIN, 0};
-      if (std::chrono::steady_clock::now() > deadline || poll(&waiting, 1, 200) < 0) {
-        return false;
-      }
-      if (waiting.revents != 0) {
-        char buffer[4096];
-        const ssize_t count = read(output_, buffer, sizeof(buffer));
-        if (count <= 0) {
-          return text_.find(text) != std::string::npos;
-        }
-        text_.append(buffer, static_cast<size_t>(count));
-      }
-    }
-    return true;
-  }
-
-  // The base address from the "listening on" line.
-  std::string BaseUrl() {
-    if (!WaitForOutput("/\n")) {
-      return std::string();
-    }
-    const size_t start = text_.find("http://");
-    return start == std::string::npos ? std::string() : text_.substr(start, text_.find('\n', start) - start);
-  }
-
-  void Signal(int signal) { kill(pid_, signal); }
-
-  // Exit code, or 128 + signal number.
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return exitStatus_;
-  }
-
-  const std::string& text() const { return text_; }
-
- private:
-  pid_t pid_ = -1;
-  int output_ = -1;
-  int exitStatus_ = -1;
-  std::string text_;
-};
 
 ServiceReply Call(const std::string& baseUrl, const std::string& path, const FormBody& body) {
   std::string text;
   EXPECT_EQ(HttpPostForm(text, Utf8ToWide(baseUrl + path), body.Wide()), 0);
   return ServiceReply::Parse(text).value_or(ServiceReply());
 }
-
-std::string DemoSeed() { return std::string(std::getenv("TARVO_SOURCE_DIR")) + "/service/seed/demo.json"; }
 
 // The reply to a call that may fail (no expectations on the way).
 ServiceReply TryCall(const std::string& baseUrl, const std::string& path, const FormBody& body) {
@@ -180,35 +98,129 @@ TEST(ServiceProcess, HelpAndBadArguments) {
 
   ChildService badPort({"--port", "70000"});
   EXPECT_EQ(badPort.Wait(), 2);
+
+  // The front speaks TLS unless plain HTTP is asked for in so many words.
+  ChildService noTransport({"--port", "0"});
+  EXPECT_EQ(noTransport.Wait(), 2);
+  EXPECT_TRUE(noTransport.WaitForOutput("or --plain-http")) << noTransport.text();
 }
 
 TEST(ServiceProcess, StartFailuresAreReported) {
   tarvo::test::TempDir dir;
-  ChildService missingSeed({"--port", "0", "--data", (dir.path() / "s.db").string(), "--seed", "/nonexistent.json"});
+  ChildService missingSeed({"--plain-http", "--port", "0", "--data", (dir.path() / "s.db").string(), "--seed", "/nonexistent.json"});
   EXPECT_EQ(missingSeed.Wait(), 1);
   EXPECT_TRUE(missingSeed.WaitForOutput("cannot read the seed file /nonexistent.json"));
 
+  ChildService noCertificate({"--port", "0", "--data", (dir.path() / "s.db").string(), "--tls-cert",
+                              "/nonexistent.pem", "--tls-key", "/nonexistent.key"});
+  EXPECT_EQ(noCertificate.Wait(), 1);
+  EXPECT_TRUE(noCertificate.WaitForOutput("cannot use the TLS certificate /nonexistent.pem")) << noCertificate.text();
+
   dir.WriteFile("not-a-db", "this is not a database file, just text that is long enough to be checked");
-  ChildService badData({"--port", "0", "--data", (dir.path() / "not-a-db").string()});
+  ChildService badData({"--plain-http", "--port", "0", "--data", (dir.path() / "not-a-db").string()});
   EXPECT_EQ(badData.Wait(), 1);
   EXPECT_TRUE(badData.WaitForOutput("not-a-db is damaged (file is not a database)")) << badData.text();
 
   // One damaged page, which only a request for its rows would otherwise meet.
   const std::string data = (dir.path() / "service.db").string();
   {
-    ChildService seeded({"--port", "0", "--data", data, "--seed", DemoSeed(), "--password-iterations", "1000"});
+    ChildService seeded({"--plain-http", "--port", "0", "--data", data, "--seed", DemoSeed(), "--password-iterations", "1000"});
     ASSERT_FALSE(seeded.BaseUrl().empty()) << seeded.text();
     seeded.Signal(SIGTERM);
     EXPECT_EQ(seeded.Wait(), 0);
   }
   DamageTable(data, "sites");
-  ChildService damaged({"--port", "0", "--data", data});
+  ChildService damaged({"--plain-http", "--port", "0", "--data", data});
   const bool refused = damaged.WaitForOutput("move it aside");
   if (!refused) {
     damaged.Signal(SIGKILL);
   }
   EXPECT_EQ(damaged.Wait(), 1);
   EXPECT_TRUE(refused && damaged.text().find("service.db is damaged (") != std::string::npos) << damaged.text();
+
+  // Tables of a newer service are not written over, and an unreachable server is named.
+  const std::string newer = (dir.path() / "newer.db").string();
+  ServiceDatabase(newer, 1).Write([](DatabaseConnection& db) {
+    db.Prepare("UPDATE settings SET value='99' WHERE key='schema_version'").Run();
+  });
+  ChildService older({"--plain-http", "--port", "0", "--data", newer});
+  EXPECT_EQ(older.Wait(), 1);
+  EXPECT_TRUE(older.WaitForOutput("made by a newer tarvo-service (schema version 99")) << older.text();
+  ChildService unreachable(
+      {"--plain-http", "--port", "0", "--database", "postgresql://tarvo:secret@127.0.0.1:1/tarvo"});
+  EXPECT_EQ(unreachable.Wait(), 1);
+  EXPECT_TRUE(unreachable.WaitForOutput("cannot connect to the database postgresql://tarvo:***@127.0.0.1:1/tarvo"))
+      << unreachable.text();
+  EXPECT_EQ(unreachable.text().find("secret"), std::string::npos);
+}
+
+// The arguments of the packaged systemd unit's ExecStart, with its installed
+// folders mapped to the source tree and `state`, the credentials systemd hands it
+// to `credentials` (and a free port for the test).
+std::vector<std::string> UnitArguments(const std::filesystem::path& state,
+                                       const tarvo::test::TestCredentials& credentials) {
+  std::ifstream unit(std::string(std::getenv("TARVO_SOURCE_DIR")) + "/packaging/tarvo-service.service");
+  std::string text{std::istreambuf_iterator<char>(unit), std::istreambuf_iterator<char>()};
+  for (size_t continued = text.find("\\\n"); continued != std::string::npos; continued = text.find("\\\n")) {
+    text.replace(continued, 2, " ");
+  }
+  const std::vector<std::pair<std::string, std::string>> mapped = {
+      {"/var/lib/tarvo-service", state},
+      {"/usr/share/tarvo-service", std::string(std::getenv("TARVO_SOURCE_DIR")) + "/service"},
+      {"${CREDENTIALS_DIRECTORY}/tls-cert", credentials.certificateFile()},
+      {"${CREDENTIALS_DIRECTORY}/tls-key", credentials.certificateKeyFile()},
+      {"${CREDENTIALS_DIRECTORY}/signing-key", credentials.signingKey()}};
+  std::istringstream lines(text);
+  std::vector<std::string> arguments;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("ExecStart=/", 0) == 0) {
+      std::istringstream words(line.substr(line.find(' ')));
+      for (std::string word; words >> word;) {
+        for (const auto& [installed, here] : mapped) {
+          if (word.rfind(installed, 0) == 0) {
+            word = here + word.substr(installed.size());
+          }
+        }
+        arguments.push_back(word);
+      }
+    }
+  }
+  arguments.insert(arguments.end(), {"--port", "0", "--password-iterations", "1000"});
+  return arguments;
+}
+
+TEST(ServiceProcess, DeploymentDefaultsKeepKnownPasswordsAndLinksOut) {
+  tarvo::test::TempDir dir;
+  {
+    const tarvo::test::TestCredentials credentials(dir.path() / "credentials");
+    ChildService unit(UnitArguments(dir.path(), credentials));
+    const std::string base = unit.BaseUrl();
+    ASSERT_EQ(base.rfind("https://", 0), 0u) << unit.text();
+    SettingsRegistry::Instance().Set(SettingsKeys::kApiUrl, Utf8ToWide(base));
+    credentials.TrustInThisProcess();
+    EXPECT_NE(Call(base, "app/v1.0/login", FormBody().Add("username", "demo@tarvo.test").Add("password", "demo1234"))
+                  .code(),
+              200)
+        << "the packaged service lets anyone in with the demo passwords";
+  }
+
+  // A folder that is a link, as systemd's state folders are, holds the data file;
+  // a link where the data file should be is refused, and where it points is untouched.
+  std::filesystem::create_directory_symlink(dir.path(), dir.path() / "state");
+  {
+    ChildService linkedFolder({"--plain-http", "--port", "0", "--data", (dir.path() / "state" / "in-linked-folder.db").string()});
+    EXPECT_FALSE(linkedFolder.BaseUrl().empty()) << linkedFolder.text();
+  }
+  const std::filesystem::path elsewhere = dir.WriteFile("elsewhere", "");
+  std::filesystem::create_symlink(elsewhere, dir.path() / "linked.db");
+  ChildService linked({"--plain-http", "--port", "0", "--data", (dir.path() / "linked.db").string()});
+  const bool refused = linked.WaitForOutput("linked.db is a symbolic link");
+  if (!refused) {
+    linked.Signal(SIGKILL);
+  }
+  EXPECT_EQ(linked.Wait(), 1);
+  EXPECT_TRUE(refused) << linked.text();
+  EXPECT_EQ(std::filesystem::file_size(elsewhere), 0u);
 }
 
 TEST(ServiceProcess, NoAcknowledgedWriteIsLostWhenKilledInABurst) {
@@ -217,7 +229,7 @@ TEST(ServiceProcess, NoAcknowledgedWriteIsLostWhenKilledInABurst) {
   std::string token;
   std::vector<std::string> acknowledged;
   {
-    ChildService service({"--port", "0", "--data", data, "--seed", DemoSeed(), "--password-iterations", "1000"});
+    ChildService service({"--plain-http", "--port", "0", "--data", data, "--seed", DemoSeed(), "--password-iterations", "1000"});
     const std::string base = service.BaseUrl();
     ASSERT_FALSE(base.empty()) << service.text();
     token = NewUserToken(base, "kill@tarvo.test");
@@ -251,7 +263,7 @@ TEST(ServiceProcess, NoAcknowledgedWriteIsLostWhenKilledInABurst) {
     }
   }
   ASSERT_GE(acknowledged.size(), 60u);
-  ChildService restarted({"--port", "0", "--data", data});
+  ChildService restarted({"--plain-http", "--port", "0", "--data", data});
   const std::string base = restarted.BaseUrl();
   ASSERT_FALSE(base.empty()) << restarted.text();
   const std::set<std::string> kept = FavoriteNames(base, token);  // the token survived the restart
@@ -268,7 +280,7 @@ TEST(ServiceProcess, AFullDiskFailsWritesClearlyUntilThereIsRoomAgain) {
   const auto mounted = tarvo::test::MountedFolder::SmallDisk(disk, 4);
   if (!mounted) GTEST_SKIP() << "a small disk needs mounting a tmpfs, which only root may do";
   {
-    ChildService service({"--port", "0", "--data", (disk / "service.db").string(), "--seed", DemoSeed(),
+    ChildService service({"--plain-http", "--port", "0", "--data", (disk / "service.db").string(), "--seed", DemoSeed(),
                           "--password-iterations", "1000"});
     const std::string base = service.BaseUrl();
     ASSERT_FALSE(base.empty()) << service.text();
