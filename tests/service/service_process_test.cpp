@@ -29,14 +29,8 @@
 namespace tarvo::service::test {
 namespace {
 
+// The reply to a call (code 0 when none came back).
 ServiceReply Call(const std::string& baseUrl, const std::string& path, const FormBody& body) {
-  std::string text;
-  EXPECT_EQ(HttpPostForm(text, Utf8ToWide(baseUrl + path), body.Wide()), 0);
-  return ServiceReply::Parse(text).value_or(ServiceReply());
-}
-
-// The reply to a call that may fail (no expectations on the way).
-ServiceReply TryCall(const std::string& baseUrl, const std::string& path, const FormBody& body) {
   std::string text;
   if (HttpPostForm(text, Utf8ToWide(baseUrl + path), body.Wide()) != 0) return ServiceReply();
   return ServiceReply::Parse(text).value_or(ServiceReply());
@@ -55,7 +49,7 @@ std::string NewUserToken(const std::string& base, const std::string& username) {
 int AddFavorite(const std::string& base, const std::string& token, const std::string& name) {
   const std::string item = R"({"type":"url","name":")" + name + R"(","url":"http://kept.tarvo.test/"})";
   return static_cast<int>(
-      TryCall(base, "app/v1.0/add_fav_item", FormBody().Add("token", token).Add("brand", "TarvoBrowser").Add("data", item))
+      Call(base, "app/v1.0/add_fav_item", FormBody().Add("token", token).Add("brand", "TarvoBrowser").Add("data", item))
           .code());
 }
 
@@ -83,6 +77,17 @@ void DamageTable(const std::string& path, const std::string& table) {
   file << std::string(4096, '\xee');
 }
 
+// Starts the service with `arguments`, expects it to refuse with status 1 and to
+// name `reason` (killed when it does not end by itself); returns what it wrote.
+std::string ExpectRefusedToStart(const std::vector<std::string>& arguments, const std::string& reason) {
+  ChildService child(arguments);
+  const bool told = child.WaitForOutput(reason);
+  if (!told) child.Signal(SIGKILL);
+  EXPECT_EQ(child.Wait(), 1) << child.text();
+  EXPECT_TRUE(told) << child.text();
+  return child.text();
+}
+
 TEST(ServiceProcess, HelpAndBadArguments) {
   ChildService help({"--help"});
   EXPECT_EQ(help.Wait(), 0);
@@ -91,24 +96,19 @@ TEST(ServiceProcess, HelpAndBadArguments) {
   ChildService unknown({"--colour", "red"});
   EXPECT_EQ(unknown.Wait(), 2);
   EXPECT_TRUE(unknown.WaitForOutput("unknown option --colour"));
-
 }
 
 TEST(ServiceProcess, StartFailuresAreReported) {
   tarvo::test::TempDir dir;
-  ChildService missingSeed({"--plain-http", "--port", "0", "--data", (dir.path() / "s.db").string(), "--seed", "/nonexistent.json"});
-  EXPECT_EQ(missingSeed.Wait(), 1);
-  EXPECT_TRUE(missingSeed.WaitForOutput("cannot read the seed file /nonexistent.json"));
-
-  ChildService noCertificate({"--port", "0", "--data", (dir.path() / "s.db").string(), "--tls-cert",
-                              "/nonexistent.pem", "--tls-key", "/nonexistent.key"});
-  EXPECT_EQ(noCertificate.Wait(), 1);
-  EXPECT_TRUE(noCertificate.WaitForOutput("cannot use the TLS certificate /nonexistent.pem")) << noCertificate.text();
-
+  const std::string plain = (dir.path() / "s.db").string();
+  ExpectRefusedToStart({"--plain-http", "--port", "0", "--data", plain, "--seed", "/nonexistent.json"},
+                       "cannot read the seed file /nonexistent.json");
+  ExpectRefusedToStart({"--port", "0", "--data", plain, "--tls-cert", "/nonexistent.pem", "--tls-key",
+                        "/nonexistent.key"},
+                       "cannot use the TLS certificate /nonexistent.pem");
   dir.WriteFile("not-a-db", "this is not a database file, just text that is long enough to be checked");
-  ChildService badData({"--plain-http", "--port", "0", "--data", (dir.path() / "not-a-db").string()});
-  EXPECT_EQ(badData.Wait(), 1);
-  EXPECT_TRUE(badData.WaitForOutput("not-a-db is damaged (file is not a database)")) << badData.text();
+  ExpectRefusedToStart({"--plain-http", "--port", "0", "--data", (dir.path() / "not-a-db").string()},
+                       "not-a-db is damaged (file is not a database)");
 
   // One damaged page, which only a request for its rows would otherwise meet.
   const std::string data = (dir.path() / "service.db").string();
@@ -119,26 +119,22 @@ TEST(ServiceProcess, StartFailuresAreReported) {
     EXPECT_EQ(seeded.Wait(), 0);
   }
   DamageTable(data, "sites");
-  ChildService damaged({"--plain-http", "--port", "0", "--data", data});
-  const bool refused = damaged.WaitForOutput("move it aside");
-  if (!refused) damaged.Signal(SIGKILL);
-  EXPECT_EQ(damaged.Wait(), 1);
-  EXPECT_TRUE(refused && damaged.text().find("service.db is damaged (") != std::string::npos) << damaged.text();
+  EXPECT_NE(ExpectRefusedToStart({"--plain-http", "--port", "0", "--data", data}, "move it aside")
+                .find("service.db is damaged ("),
+            std::string::npos);
 
   // Tables of a newer service are not written over, and an unreachable server is named.
   const std::string newer = (dir.path() / "newer.db").string();
   ServiceDatabase(newer, 1).Write([](DatabaseConnection& db) {
     db.Prepare("UPDATE settings SET value='99' WHERE key='schema_version'").Run();
   });
-  ChildService older({"--plain-http", "--port", "0", "--data", newer});
-  EXPECT_EQ(older.Wait(), 1);
-  EXPECT_TRUE(older.WaitForOutput("made by a newer tarvo-service (schema version 99")) << older.text();
-  ChildService unreachable(
-      {"--plain-http", "--port", "0", "--database", "postgresql://tarvo:secret@127.0.0.1:1/tarvo"});
-  EXPECT_EQ(unreachable.Wait(), 1);
-  EXPECT_TRUE(unreachable.WaitForOutput("cannot connect to the database postgresql://tarvo:***@127.0.0.1:1/tarvo"))
-      << unreachable.text();
-  EXPECT_EQ(unreachable.text().find("secret"), std::string::npos);
+  ExpectRefusedToStart({"--plain-http", "--port", "0", "--data", newer},
+                       "made by a newer tarvo-service (schema version 99");
+  EXPECT_EQ(ExpectRefusedToStart({"--plain-http", "--port", "0", "--database",
+                                  "postgresql://tarvo:secret@127.0.0.1:1/tarvo"},
+                                 "cannot connect to the database postgresql://tarvo:***@127.0.0.1:1/tarvo")
+                .find("secret"),
+            std::string::npos);
 }
 
 // The arguments of the packaged systemd unit's ExecStart, with its installed
@@ -183,9 +179,10 @@ TEST(ServiceProcess, DeploymentDefaultsKeepKnownPasswordsAndLinksOut) {
     ASSERT_EQ(base.rfind("https://", 0), 0u) << unit.text();
     SettingsRegistry::Instance().Set(SettingsKeys::kApiUrl, Utf8ToWide(base));
     credentials.TrustInThisProcess();
-    EXPECT_NE(Call(base, "app/v1.0/login", FormBody().Add("username", "demo@tarvo.test").Add("password", "demo1234"))
+    // Refused by the service (not for want of an answer).
+    EXPECT_EQ(Call(base, "app/v1.0/login", FormBody().Add("username", "demo@tarvo.test").Add("password", "demo1234"))
                   .code(),
-              200)
+              401)
         << "the packaged service lets anyone in with the demo passwords";
   }
 
@@ -198,11 +195,8 @@ TEST(ServiceProcess, DeploymentDefaultsKeepKnownPasswordsAndLinksOut) {
   }
   const std::filesystem::path elsewhere = dir.WriteFile("elsewhere", "");
   std::filesystem::create_symlink(elsewhere, dir.path() / "linked.db");
-  ChildService linked({"--plain-http", "--port", "0", "--data", (dir.path() / "linked.db").string()});
-  const bool refused = linked.WaitForOutput("linked.db is a symbolic link");
-  if (!refused) linked.Signal(SIGKILL);
-  EXPECT_EQ(linked.Wait(), 1);
-  EXPECT_TRUE(refused) << linked.text();
+  ExpectRefusedToStart({"--plain-http", "--port", "0", "--data", (dir.path() / "linked.db").string()},
+                       "linked.db is a symbolic link");
   EXPECT_EQ(std::filesystem::file_size(elsewhere), 0u);
 }
 
@@ -265,7 +259,7 @@ TEST(ServiceProcess, AFullDiskFailsWritesClearlyUntilThereIsRoomAgain) {
     EXPECT_EQ(AddFavorite(base, token, "before"), 200);
 
     mounted->FillUp();
-    const ServiceReply refused = TryCall(base, "app/v1.0/add_fav_item",
+    const ServiceReply refused = Call(base, "app/v1.0/add_fav_item",
                                          FormBody().Add("token", token).Add("brand", "TarvoBrowser").Add(
                                              "data", R"({"type":"url","name":"during","url":"http://x.tarvo.test/"})"));
     EXPECT_EQ(refused.code(), 500);
