@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "postgres_address.h"
 #include "postgres_statement.h"
 #include "service_error.h"
 
@@ -20,14 +21,38 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 // for the service's output.
 void IgnoreNotice(void* /*context*/, const PGresult* /*result*/) {}
 
+// libpq's message with every password libpq read from `address` hidden, should it
+// ever repeat one.
+std::string Scrubbed(std::string message, const std::string& address) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(address.c_str(), &error);
+  PQfreemem(error);
+  for (const PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr; ++option) {
+    const std::string keyword = option->keyword;
+    if ((keyword != "password" && keyword != "sslpassword") || option->val == nullptr || option->val[0] == '\0') {
+      continue;
+    }
+    const std::string secret = option->val;
+    for (size_t at = message.find(secret); at != std::string::npos; at = message.find(secret, at + 3)) {
+      message.replace(at, secret.size(), "***");
+    }
+  }
+  PQconninfoFree(options);
+  return message;
+}
+
 }  // namespace
 
 PostgresConnection::PostgresConnection(const std::string& address) {
+  if (const std::string problem = PostgresAddress::Problem(address); !problem.empty()) {
+    throw ServiceError("cannot connect to the database " + PostgresAddress::Redacted(address) + ": " + problem);
+  }
   connection_ = PQconnectdb(address.c_str());
   if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK) {
     const std::string reason = connection_ != nullptr ? PQerrorMessage(connection_) : "out of memory";
     PQfinish(connection_);
-    throw ServiceError("cannot connect to the database " + Redacted(address) + ": " + reason);
+    throw ServiceError("cannot connect to the database " + PostgresAddress::Redacted(address) + ": " +
+                       Scrubbed(reason, address));
   }
   PQsetNoticeReceiver(connection_, IgnoreNotice, nullptr);
 }
@@ -67,25 +92,6 @@ bool PostgresConnection::Broken() const { return PQstatus(connection_) != CONNEC
 
 bool PostgresConnection::IsAddress(std::string_view location) {
   return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
-}
-
-std::string PostgresConnection::Redacted(const std::string& address) {
-  // postgresql://user:secret@host/... → postgresql://user:***@host/...
-  const size_t scheme = address.find("://");
-  if (scheme == std::string::npos) {
-    return address;
-  }
-  const size_t hostStart = scheme + 3;
-  const size_t at = address.find('@', hostStart);
-  const size_t slash = address.find('/', hostStart);
-  if (at == std::string::npos || (slash != std::string::npos && slash < at)) {
-    return address;
-  }
-  const size_t colon = address.find(':', hostStart);
-  if (colon == std::string::npos || colon > at) {
-    return address;
-  }
-  return address.substr(0, colon + 1) + "***" + address.substr(at);
 }
 
 }  // namespace tarvo::service

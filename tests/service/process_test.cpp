@@ -138,6 +138,12 @@ TEST(ServiceProcess, StartFailuresAreReported) {
                                  "cannot connect to the database postgresql://tarvo:***@127.0.0.1:1/tarvo")
                 .find("secret"),
             std::string::npos);
+  EXPECT_EQ(ExpectRefusedToStart({"--plain-http", "--port", "0", "--database",
+                                  "postgresql://tarvo@127.0.0.1:1/tarvo?sslmode=disable&password=secret"},
+                                 "cannot connect to the database postgresql://tarvo@127.0.0.1:1/tarvo?"
+                                 "sslmode=disable&password=***")
+                .find("secret"),
+            std::string::npos);
 }
 
 // The arguments of the packaged systemd unit's ExecStart, with its installed

@@ -9,6 +9,7 @@
 #include "service/form_fields.h"
 #include "service/json_text.h"
 #include "service/password_hasher.h"
+#include "service/postgres_address.h"
 #include "service/proxy_request_head.h"
 #include "service/seed_reader.h"
 #include "service/service_database.h"
@@ -194,6 +195,53 @@ TEST(ServiceOptions, ReadsFlagsAndProxyPortPlans) {
       << error;
   EXPECT_EQ(options.databaseUrl, "postgresql://h/d");
   EXPECT_EQ(options.forwardedBy, (std::vector<std::string>{"127.0.0.1", "::1"}));
+}
+
+TEST(PostgresAddress, EveryFormOfPasswordIsHidden) {
+  const std::vector<std::pair<std::string, std::string>> forms{
+      {"postgresql://tarvo:secret@db.example:5432/tarvo", "postgresql://tarvo:***@db.example:5432/tarvo"},
+      {"postgres://tarvo:secret@db.example/tarvo", "postgres://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo:se/cret@db.example/tarvo", "postgresql://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo:se@cret@db.example/tarvo", "postgresql://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo:se?cret@db.example/tarvo", "postgresql://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo:se#cret@db.example/tarvo", "postgresql://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo:se:cret@db.example/tarvo", "postgresql://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo:s%40cret@db.example/tarvo", "postgresql://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo:@db.example/tarvo", "postgresql://tarvo:***@db.example/tarvo"},
+      {"postgresql://tarvo@db.example/tarvo?password=secret", "postgresql://tarvo@db.example/tarvo?password=***"},
+      {"postgresql://db.example/tarvo?user=tarvo&password=secret&sslmode=require",
+       "postgresql://db.example/tarvo?user=tarvo&password=***&sslmode=require"},
+      {"postgresql://db.example/tarvo?pass%77ord=secret", "postgresql://db.example/tarvo?pass%77ord=***"},
+      {"postgresql://db.example/tarvo?PASSWORD=secret", "postgresql://db.example/tarvo?PASSWORD=***"},
+      {"postgresql://db.example/tarvo?sslpassword=secret", "postgresql://db.example/tarvo?sslpassword=***"},
+      {"postgresql://db.example/tarvo?password=se@cret", "postgresql://db.example/tarvo?password=***"},
+      {"postgresql://tarvo:secret@db.example/tarvo?password=secret2",
+       "postgresql://tarvo:***@db.example/tarvo?password=***"},
+      // Nothing to hide.
+      {"postgresql://tarvo@db.example:5432/tarvo", "postgresql://tarvo@db.example:5432/tarvo"},
+      {"postgresql://db.example:5432/tarvo?sslmode=require", "postgresql://db.example:5432/tarvo?sslmode=require"},
+  };
+  for (const auto& [address, shown] : forms) {
+    EXPECT_EQ(PostgresAddress::Redacted(address), shown) << address;
+    EXPECT_EQ(PostgresAddress::Redacted(address).find("secret"), std::string::npos) << address;
+  }
+  // Passwords that libpq would read as a host or port (and then name in its
+  // messages) are refused before libpq sees them, without being repeated.
+  for (const std::string address : {"postgresql://tarvo:se/cret@db.example/tarvo",
+                                    "postgresql://tarvo:se@cret@db.example/tarvo"}) {
+    const std::string problem = PostgresAddress::Problem(address);
+    EXPECT_FALSE(problem.empty()) << address;
+    EXPECT_EQ(problem.find("cret"), std::string::npos) << problem;
+    ServiceOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"--plain-http", "--database", address.c_str()}, options, error));
+    EXPECT_EQ(error.find("cret"), std::string::npos) << error;
+  }
+  for (const std::string address : {"postgresql://tarvo:s%2Fcret@db.example/tarvo", "postgresql://db.example/tarvo",
+                                    "postgresql://tarvo:se?cret@db.example/tarvo",
+                                    "postgresql://db.example:5432/tarvo?application_name=a@b"}) {
+    EXPECT_EQ(PostgresAddress::Problem(address), "") << address;
+  }
 }
 
 TEST(ServiceOptions, RefusesBadValuesAndAFrontWithoutAChosenTransport) {
